@@ -81,9 +81,9 @@ TEST(ServerZiel, UrlsAreReadAsLibpqReadsThem) {
     EXPECT_EQ(z->benutzer, QStringLiteral("bert"));
     EXPECT_EQ(z->port, 5432);
 
-    for (const char* falsch : {"postgresql://anna:geheim@host/velmora",
-                               "postgresql://host/velmora?password=x", "postgresql://host/",
-                               "mysql://host/velmora", "postgresql://host:99999/velmora"}) {
+    for (const char* falsch :
+         {"postgresql://anna:geheim@host/velmora", "postgresql://host/velmora?password=x",
+          "postgresql://host/", "mysql://host/velmora", "postgresql://host:99999/velmora"}) {
         fehler.clear();
         EXPECT_FALSE(serverziel::lesen(QString::fromUtf8(falsch), &fehler)) << falsch;
         EXPECT_TRUE(fehler.startsWith(QStringLiteral("Die Datenbankadresse"))) << falsch;
