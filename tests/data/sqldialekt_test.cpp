@@ -74,12 +74,24 @@ TEST(ServerZiel, UrlsAreReadAsLibpqReadsThem) {
     EXPECT_EQ(z->anzeige(), QStringLiteral("postgresql://anna@buero.local/velmora"));
     EXPECT_EQ(z->treiberOptionen(), QStringLiteral("sslmode=require;connect_timeout=5"));
 
+    // handed on to another program unchanged
+    const auto wieder = serverziel::lesen(z->url(), &fehler);
+    ASSERT_TRUE(wieder) << z->url().toStdString();
+    EXPECT_EQ(wieder->benutzer, z->benutzer);
+    EXPECT_EQ(wieder->host, z->host);
+    EXPECT_EQ(wieder->port, z->port);
+    EXPECT_EQ(wieder->datenbank, z->datenbank);
+    EXPECT_EQ(wieder->optionen, z->optionen);
+
     z = serverziel::lesen(QStringLiteral("postgresql:///velmora?host=/run/postgresql&user=bert"),
                           &fehler);
     ASSERT_TRUE(z);
     EXPECT_EQ(z->host, QStringLiteral("/run/postgresql"));
     EXPECT_EQ(z->benutzer, QStringLiteral("bert"));
     EXPECT_EQ(z->port, 5432);
+    const auto sockel = serverziel::lesen(z->url(), &fehler);
+    ASSERT_TRUE(sockel) << z->url().toStdString();
+    EXPECT_EQ(sockel->host, QStringLiteral("/run/postgresql"));
 
     for (const char* falsch :
          {"postgresql://anna:geheim@host/velmora", "postgresql://host/velmora?password=x",
